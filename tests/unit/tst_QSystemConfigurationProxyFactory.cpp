@@ -128,288 +128,264 @@ class tst_QSystemConfigurationProxyFactory : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init()
+    {
+        m_httpProxy = qgetenv("http_proxy");
+        m_noProxy = qgetenv("no_proxy");
+        qunsetenv("http_proxy");
+        qunsetenv("no_proxy");
+    }
 
-    void environmentNamesTheProxy_data();
-    void environmentNamesTheProxy();
-    void noProxyValueIsEmptyInAllItsParts();
-    void noProxyNamesTheHostsWithout_data();
-    void noProxyNamesTheHostsWithout();
+    void cleanup()
+    {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        setEnvironment("http_proxy", m_httpProxy);
+        setEnvironment("no_proxy", m_noProxy);
+    }
 
-    void exportPutsTheProxyIntoTheEnvironment();
-    void exportLeavesTheAnswersAsTheyWere_data();
-    void exportLeavesTheAnswersAsTheyWere();
-    void changeAfterAnExportIsSeen();
-    void noProxyAfterAnExportIsSeen();
+    void environmentNamesTheProxy_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("text");
 
-    void factoryAnswersAsTheApplicationWould_data();
-    void factoryAnswersAsTheApplicationWould();
-    void proxyOfTheApplicationGoesFirst();
-    void factoryOfTheApplicationGoesFirst();
-    void factoryOfTheApplicationMayAskAgain_data();
-    void factoryOfTheApplicationMayAskAgain();
-    void requestGoesThroughTheProxyAfterAnExport();
-    void requestToAHostWithoutProxyGoesStraightAfterAnExport();
+        QTest::newRow("not set") << QByteArray() << NONE << "";
+        QTest::newRow("empty") << QByteArray("") << NONE << "";
+        QTest::newRow("HTTP") << QByteArray("http://p.test:3128") << "http :@p.test:3128"
+                              << "p.test:3128";
+        QTest::newRow("HTTP with a slash") << QByteArray("http://p.test:3128/") << "http :@p.test:3128"
+                                           << "p.test:3128";
+        QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888") << "http :@127.0.0.1:8888"
+                              << "127.0.0.1:8888";
+        QTest::newRow("with credentials")
+            << QByteArray("http://user:secret@p.test:3128") << "http user:secret@p.test:3128"
+            << "p.test:3128";
+        QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << "socks5 :@p.test:1081"
+                               << "p.test:1081";
+        QTest::newRow("scheme that is no proxy's") << QByteArray("ftp://p.test:21") << NONE << "";
+        // Read as a scheme "p.test".
+        QTest::newRow("without scheme") << QByteArray("p.test:3128") << NONE << "";
+    }
+
+    void environmentNamesTheProxy()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, proxy);
+        QFETCH(QString, text);
+        setEnvironment("http_proxy", value);
+        QCOMPARE(primary(), proxy);
+        QCOMPARE(primaryText(), text);
+    }
+
+    void noProxyValueIsEmptyInAllItsParts()
+    {
+        const QNetworkProxy proxy = QSystemConfigurationProxyFactory::getPrimaryProxy();
+        QCOMPARE(proxy.type(), QNetworkProxy::NoProxy);
+        QCOMPARE(proxy.hostName(), QString());
+        QCOMPARE(proxy.port(), quint16(0));
+        QCOMPARE(proxy.user(), QString());
+        QCOMPARE(proxy.password(), QString());
+        QCOMPARE(primaryText(), QString());
+    }
+
+    void noProxyNamesTheHostsWithout_data()
+    {
+        QTest::addColumn<QByteArray>("hosts");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("others") << QByteArray("localhost,127.0.0.1,inside.test") << "p.test:3128";
+        QTest::newRow("empty") << QByteArray("") << "p.test:3128";
+        // The ends of the names of public sites.
+        QTest::newRow("public hosts") << QByteArray("com,org,net,edu,int,info") << "";
+    }
+
+    void noProxyNamesTheHostsWithout()
+    {
+        QFETCH(QByteArray, hosts);
+        QFETCH(QString, text);
+        qputenv("http_proxy", "http://p.test:3128");
+        qputenv("no_proxy", hosts);
+        QCOMPARE(primaryText(), text);
+        QCOMPARE(primary(), text.isEmpty() ? NONE : QStringLiteral("http :@p.test:3128"));
+    }
+
+    void exportPutsTheProxyIntoTheEnvironment()
+    {
+        QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral("p.test:3128"));
+        QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p.test:3128"));
+        // What is in the environment outlives what it was made from.
+        for (int i = 0; i < 100; ++i)
+            QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral("p%1.test:3128").arg(i));
+        QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p99.test:3128"));
+    }
+
+    void exportLeavesTheAnswersAsTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("none") << QByteArray();
+        QTest::newRow("HTTP") << QByteArray("http://p.test:3128");
+        QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888");
+        QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128");
+        QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081");
+    }
+
+    void exportLeavesTheAnswersAsTheyWere()
+    {
+        QFETCH(QByteArray, value);
+        setEnvironment("http_proxy", value);
+        const QString proxy = primary();
+        const QString text = primaryText();
+        QCOMPARE(text.isEmpty(), value.isNull());
+        for (int i = 0; i < 5; ++i) {
+            openOnce();
+            QCOMPARE(primary(), proxy);
+            QCOMPARE(primaryText(), text);
+            QCOMPARE(QString::fromLatin1(qgetenv("http_proxy")), text);
+        }
+    }
+
+    void changeAfterAnExportIsSeen()
+    {
+        qputenv("http_proxy", "http://p.test:3128");
+        openOnce();
+        qputenv("http_proxy", "http://q.test:4000");
+        QCOMPARE(primaryText(), QStringLiteral("q.test:4000"));
+        openOnce();
+        openOnce();
+        QCOMPARE(primaryText(), QStringLiteral("q.test:4000"));
+        qunsetenv("http_proxy");
+        QCOMPARE(primary(), NONE);
+        openOnce();
+        QCOMPARE(primary(), NONE);
+        qputenv("http_proxy", "http://p.test:3128");
+        QCOMPARE(primaryText(), QStringLiteral("p.test:3128"));
+    }
+
+    void noProxyAfterAnExportIsSeen()
+    {
+        qputenv("http_proxy", "http://p.test:3128");
+        openOnce();
+        qputenv("no_proxy", "com,org,net,edu,int,info");
+        QCOMPARE(primary(), NONE);
+        qunsetenv("no_proxy");
+        QCOMPARE(primary(), QStringLiteral("http :@p.test:3128"));
+    }
+
+    void factoryAnswersAsTheApplicationWould_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("noProxy");
+        QTest::newRow("none") << QByteArray() << QByteArray();
+        QTest::newRow("HTTP") << QByteArray("http://p.test:3128") << QByteArray();
+        QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128") << QByteArray();
+        QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << QByteArray();
+        QTest::newRow("some hosts without")
+            << QByteArray("http://127.0.0.1:3128") << QByteArray("inside.test,127.0.0.1");
+    }
+
+    void factoryAnswersAsTheApplicationWould()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, noProxy);
+        setEnvironment("http_proxy", value);
+        setEnvironment("no_proxy", noProxy);
+        const QStringList expected = applicationsAnswers();
+        QCOMPARE(expected.size(), queries().size());
+        QCOMPARE(answers(), expected);
+        for (int i = 0; i < 3; ++i) {
+            openOnce();
+            QCOMPARE(answers(), expected);
+        }
+        // Without the factory, what was exported would be in the way.
+        QVERIFY(value.isNull() || applicationsAnswers() != expected);
+    }
+
+    void proxyOfTheApplicationGoesFirst()
+    {
+        qputenv("http_proxy", "http://p.test:3128");
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("own.test"), 8080));
+        const QStringList expected = applicationsAnswers();
+        QVERIFY(expected.first().startsWith(QLatin1String("http :@own.test:8080")));
+        QCOMPARE(answers(), expected);
+        openOnce();
+        QCOMPARE(answers(), expected);
+    }
+
+    void factoryOfTheApplicationGoesFirst()
+    {
+        qputenv("http_proxy", "http://p.test:3128");
+        QNetworkProxyFactory::setApplicationProxyFactory(new OwnFactory);
+        const QStringList expected = applicationsAnswers();
+        QVERIFY(expected.first().startsWith(QLatin1String("socks5 :@own.test:1080")));
+        QCOMPARE(answers(), expected);
+        openOnce();
+        QCOMPARE(answers(), expected);
+    }
+
+    void factoryOfTheApplicationMayAskAgain_data()
+    {
+        QTest::addColumn<bool>("isOurs");
+
+        QTest::newRow("one of the class") << true;
+        QTest::newRow("one that asks the class") << false;
+    }
+
+    void factoryOfTheApplicationMayAskAgain()
+    {
+        QFETCH(bool, isOurs);
+        setEnvironment("http_proxy", "http://p.test:3128");
+        if (isOurs)
+            QNetworkProxyFactory::setApplicationProxyFactory(new QSystemConfigurationProxyFactory);
+        else
+            QNetworkProxyFactory::setApplicationProxyFactory(new AskingFactory);
+        openOnce();
+
+        const QNetworkProxyQuery query(QUrl(QStringLiteral("http://school.test/")));
+        const QStringList proxy{QStringLiteral("http :@p.test:3128")};
+        QCOMPARE(describe(QSystemConfigurationProxyFactory().queryProxy(query)), proxy);
+        QCOMPARE(describe(QNetworkProxyFactory::proxyForQuery(query)), proxy);
+    }
+
+    void requestGoesThroughTheProxyAfterAnExport()
+    {
+        QTcpServer proxy;
+        QVERIFY(proxy.listen(QHostAddress::LocalHost));
+        qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.serverPort()));
+        openOnce();
+        openOnce();
+
+        QNetworkAccessManager manager;
+        manager.setProxyFactory(new QSystemConfigurationProxyFactory);
+        const std::unique_ptr<QNetworkReply> reply(
+            manager.get(QNetworkRequest(QUrl(QStringLiteral("http://school.test/tavisto")))));
+        QTRY_VERIFY(proxy.hasPendingConnections());
+        const QPointer<QTcpSocket> connection = proxy.nextPendingConnection();
+        QTRY_VERIFY(connection->canReadLine());
+        QCOMPARE(connection->readLine(), QByteArray("GET http://school.test/tavisto HTTP/1.1\r\n"));
+    }
+
+    void requestToAHostWithoutProxyGoesStraightAfterAnExport()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        qputenv("http_proxy", "http://p.test:3128");
+        qputenv("no_proxy", "127.0.0.1");
+        openOnce();
+
+        QNetworkAccessManager manager;
+        manager.setProxyFactory(new QSystemConfigurationProxyFactory);
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/tavisto").arg(server.serverPort()));
+        const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+        QTRY_VERIFY(server.hasPendingConnections());
+        const QPointer<QTcpSocket> connection = server.nextPendingConnection();
+        QTRY_VERIFY(connection->canReadLine());
+        QCOMPARE(connection->readLine(), QByteArray("GET /tavisto HTTP/1.1\r\n"));
+    }
 
 private:
     QByteArray m_httpProxy;
     QByteArray m_noProxy;
 };
-
-void tst_QSystemConfigurationProxyFactory::init()
-{
-    m_httpProxy = qgetenv("http_proxy");
-    m_noProxy = qgetenv("no_proxy");
-    qunsetenv("http_proxy");
-    qunsetenv("no_proxy");
-}
-
-void tst_QSystemConfigurationProxyFactory::cleanup()
-{
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    setEnvironment("http_proxy", m_httpProxy);
-    setEnvironment("no_proxy", m_noProxy);
-}
-
-void tst_QSystemConfigurationProxyFactory::environmentNamesTheProxy_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QString>("proxy");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("not set") << QByteArray() << NONE << "";
-    QTest::newRow("empty") << QByteArray("") << NONE << "";
-    QTest::newRow("HTTP") << QByteArray("http://p.test:3128") << "http :@p.test:3128"
-                          << "p.test:3128";
-    QTest::newRow("HTTP with a slash") << QByteArray("http://p.test:3128/") << "http :@p.test:3128"
-                                       << "p.test:3128";
-    QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888") << "http :@127.0.0.1:8888"
-                          << "127.0.0.1:8888";
-    QTest::newRow("with credentials")
-        << QByteArray("http://user:secret@p.test:3128") << "http user:secret@p.test:3128"
-        << "p.test:3128";
-    QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << "socks5 :@p.test:1081"
-                           << "p.test:1081";
-    QTest::newRow("scheme that is no proxy's") << QByteArray("ftp://p.test:21") << NONE << "";
-    // Read as a scheme "p.test".
-    QTest::newRow("without scheme") << QByteArray("p.test:3128") << NONE << "";
-}
-
-void tst_QSystemConfigurationProxyFactory::environmentNamesTheProxy()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(QString, proxy);
-    QFETCH(QString, text);
-    setEnvironment("http_proxy", value);
-    QCOMPARE(primary(), proxy);
-    QCOMPARE(primaryText(), text);
-}
-
-void tst_QSystemConfigurationProxyFactory::noProxyValueIsEmptyInAllItsParts()
-{
-    const QNetworkProxy proxy = QSystemConfigurationProxyFactory::getPrimaryProxy();
-    QCOMPARE(proxy.type(), QNetworkProxy::NoProxy);
-    QCOMPARE(proxy.hostName(), QString());
-    QCOMPARE(proxy.port(), quint16(0));
-    QCOMPARE(proxy.user(), QString());
-    QCOMPARE(proxy.password(), QString());
-    QCOMPARE(primaryText(), QString());
-}
-
-void tst_QSystemConfigurationProxyFactory::noProxyNamesTheHostsWithout_data()
-{
-    QTest::addColumn<QByteArray>("hosts");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("others") << QByteArray("localhost,127.0.0.1,inside.test") << "p.test:3128";
-    QTest::newRow("empty") << QByteArray("") << "p.test:3128";
-    // The ends of the names of public sites.
-    QTest::newRow("public hosts") << QByteArray("com,org,net,edu,int,info") << "";
-}
-
-void tst_QSystemConfigurationProxyFactory::noProxyNamesTheHostsWithout()
-{
-    QFETCH(QByteArray, hosts);
-    QFETCH(QString, text);
-    qputenv("http_proxy", "http://p.test:3128");
-    qputenv("no_proxy", hosts);
-    QCOMPARE(primaryText(), text);
-    QCOMPARE(primary(), text.isEmpty() ? NONE : QStringLiteral("http :@p.test:3128"));
-}
-
-void tst_QSystemConfigurationProxyFactory::exportPutsTheProxyIntoTheEnvironment()
-{
-    QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral("p.test:3128"));
-    QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p.test:3128"));
-    // What is in the environment outlives what it was made from.
-    for (int i = 0; i < 100; ++i)
-        QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral("p%1.test:3128").arg(i));
-    QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p99.test:3128"));
-}
-
-void tst_QSystemConfigurationProxyFactory::exportLeavesTheAnswersAsTheyWere_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::newRow("none") << QByteArray();
-    QTest::newRow("HTTP") << QByteArray("http://p.test:3128");
-    QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888");
-    QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128");
-    QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081");
-}
-
-void tst_QSystemConfigurationProxyFactory::exportLeavesTheAnswersAsTheyWere()
-{
-    QFETCH(QByteArray, value);
-    setEnvironment("http_proxy", value);
-    const QString proxy = primary();
-    const QString text = primaryText();
-    QCOMPARE(text.isEmpty(), value.isNull());
-    for (int i = 0; i < 5; ++i) {
-        openOnce();
-        QCOMPARE(primary(), proxy);
-        QCOMPARE(primaryText(), text);
-        QCOMPARE(QString::fromLatin1(qgetenv("http_proxy")), text);
-    }
-}
-
-void tst_QSystemConfigurationProxyFactory::changeAfterAnExportIsSeen()
-{
-    qputenv("http_proxy", "http://p.test:3128");
-    openOnce();
-    qputenv("http_proxy", "http://q.test:4000");
-    QCOMPARE(primaryText(), QStringLiteral("q.test:4000"));
-    openOnce();
-    openOnce();
-    QCOMPARE(primaryText(), QStringLiteral("q.test:4000"));
-    qunsetenv("http_proxy");
-    QCOMPARE(primary(), NONE);
-    openOnce();
-    QCOMPARE(primary(), NONE);
-    qputenv("http_proxy", "http://p.test:3128");
-    QCOMPARE(primaryText(), QStringLiteral("p.test:3128"));
-}
-
-void tst_QSystemConfigurationProxyFactory::noProxyAfterAnExportIsSeen()
-{
-    qputenv("http_proxy", "http://p.test:3128");
-    openOnce();
-    qputenv("no_proxy", "com,org,net,edu,int,info");
-    QCOMPARE(primary(), NONE);
-    qunsetenv("no_proxy");
-    QCOMPARE(primary(), QStringLiteral("http :@p.test:3128"));
-}
-
-void tst_QSystemConfigurationProxyFactory::factoryAnswersAsTheApplicationWould_data()
-{
-    QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QByteArray>("noProxy");
-    QTest::newRow("none") << QByteArray() << QByteArray();
-    QTest::newRow("HTTP") << QByteArray("http://p.test:3128") << QByteArray();
-    QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128") << QByteArray();
-    QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << QByteArray();
-    QTest::newRow("some hosts without")
-        << QByteArray("http://127.0.0.1:3128") << QByteArray("inside.test,127.0.0.1");
-}
-
-void tst_QSystemConfigurationProxyFactory::factoryAnswersAsTheApplicationWould()
-{
-    QFETCH(QByteArray, value);
-    QFETCH(QByteArray, noProxy);
-    setEnvironment("http_proxy", value);
-    setEnvironment("no_proxy", noProxy);
-    const QStringList expected = applicationsAnswers();
-    QCOMPARE(expected.size(), queries().size());
-    QCOMPARE(answers(), expected);
-    for (int i = 0; i < 3; ++i) {
-        openOnce();
-        QCOMPARE(answers(), expected);
-    }
-    // Without the factory, what was exported would be in the way.
-    QVERIFY(value.isNull() || applicationsAnswers() != expected);
-}
-
-void tst_QSystemConfigurationProxyFactory::proxyOfTheApplicationGoesFirst()
-{
-    qputenv("http_proxy", "http://p.test:3128");
-    QNetworkProxy::setApplicationProxy(
-        QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("own.test"), 8080));
-    const QStringList expected = applicationsAnswers();
-    QVERIFY(expected.first().startsWith(QLatin1String("http :@own.test:8080")));
-    QCOMPARE(answers(), expected);
-    openOnce();
-    QCOMPARE(answers(), expected);
-}
-
-void tst_QSystemConfigurationProxyFactory::factoryOfTheApplicationGoesFirst()
-{
-    qputenv("http_proxy", "http://p.test:3128");
-    QNetworkProxyFactory::setApplicationProxyFactory(new OwnFactory);
-    const QStringList expected = applicationsAnswers();
-    QVERIFY(expected.first().startsWith(QLatin1String("socks5 :@own.test:1080")));
-    QCOMPARE(answers(), expected);
-    openOnce();
-    QCOMPARE(answers(), expected);
-}
-
-void tst_QSystemConfigurationProxyFactory::factoryOfTheApplicationMayAskAgain_data()
-{
-    QTest::addColumn<bool>("isOurs");
-
-    QTest::newRow("one of the class") << true;
-    QTest::newRow("one that asks the class") << false;
-}
-
-void tst_QSystemConfigurationProxyFactory::factoryOfTheApplicationMayAskAgain()
-{
-    QFETCH(bool, isOurs);
-    setEnvironment("http_proxy", "http://p.test:3128");
-    if (isOurs)
-        QNetworkProxyFactory::setApplicationProxyFactory(new QSystemConfigurationProxyFactory);
-    else
-        QNetworkProxyFactory::setApplicationProxyFactory(new AskingFactory);
-    openOnce();
-
-    const QNetworkProxyQuery query(QUrl(QStringLiteral("http://school.test/")));
-    const QStringList proxy{QStringLiteral("http :@p.test:3128")};
-    QCOMPARE(describe(QSystemConfigurationProxyFactory().queryProxy(query)), proxy);
-    QCOMPARE(describe(QNetworkProxyFactory::proxyForQuery(query)), proxy);
-}
-
-void tst_QSystemConfigurationProxyFactory::requestGoesThroughTheProxyAfterAnExport()
-{
-    QTcpServer proxy;
-    QVERIFY(proxy.listen(QHostAddress::LocalHost));
-    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.serverPort()));
-    openOnce();
-    openOnce();
-
-    QNetworkAccessManager manager;
-    manager.setProxyFactory(new QSystemConfigurationProxyFactory);
-    const std::unique_ptr<QNetworkReply> reply(
-        manager.get(QNetworkRequest(QUrl(QStringLiteral("http://school.test/tavisto")))));
-    QTRY_VERIFY(proxy.hasPendingConnections());
-    const QPointer<QTcpSocket> connection = proxy.nextPendingConnection();
-    QTRY_VERIFY(connection->canReadLine());
-    QCOMPARE(connection->readLine(), QByteArray("GET http://school.test/tavisto HTTP/1.1\r\n"));
-}
-
-void tst_QSystemConfigurationProxyFactory::requestToAHostWithoutProxyGoesStraightAfterAnExport()
-{
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    qputenv("http_proxy", "http://p.test:3128");
-    qputenv("no_proxy", "127.0.0.1");
-    openOnce();
-
-    QNetworkAccessManager manager;
-    manager.setProxyFactory(new QSystemConfigurationProxyFactory);
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/tavisto").arg(server.serverPort()));
-    const std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
-    QTRY_VERIFY(server.hasPendingConnections());
-    const QPointer<QTcpSocket> connection = server.nextPendingConnection();
-    QTRY_VERIFY(connection->canReadLine());
-    QCOMPARE(connection->readLine(), QByteArray("GET /tavisto HTTP/1.1\r\n"));
-}
 
 QTEST_GUILESS_MAIN(tst_QSystemConfigurationProxyFactory)
 #include "tst_QSystemConfigurationProxyFactory.moc"

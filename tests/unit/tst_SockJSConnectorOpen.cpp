@@ -11,239 +11,225 @@ class TestSockJSConnectorOpen : public ConnectorTest
     Q_OBJECT
 
 private Q_SLOTS:
-    void urlIsBuiltFromItsParts_data();
-    void urlIsBuiltFromItsParts();
-    void requestPath_data();
-    void requestPath();
-    void upgradeRequestHasVersion13AndNoOrigin();
-    void logsTheTransportThatIsUp();
-    void sessionIdIsTheGeneratedOne();
-    void sessionIdsOfOneSecondDiffer();
-    void twoConnectorsOfOneSecondOpenTwoSessions();
-    void openRightAfterCloseIsANewSession();
-    void aSecondOpenEndsTheFirstSession();
-    void openFrameInTheUpgradesPacketIsHeard();
-    void hostActsWhenConnectedWithinOpen_data();
-    void hostActsWhenConnectedWithinOpen();
-};
+    void urlIsBuiltFromItsParts_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("expected"); // %1: the session id
 
-void TestSockJSConnectorOpen::urlIsBuiltFromItsParts_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("expected"); // %1: the session id
-
-    // A host of the loopback network where hardly anybody listens.
-    const auto add = [](const char* url, const char* expected) { QTest::newRow(url) << url << expected; };
-    add("https://127.9.8.7/base/", "wss://127.9.8.7:443/base/eventbus/119/%1/websocket");
-    add("wss://127.9.8.7/base", "wss://127.9.8.7:443/base/eventbus/119/%1/websocket");
-    add("wss://127.9.8.7:8443", "wss://127.9.8.7:8443/eventbus/119/%1/websocket");
-    add("http://127.9.8.7:8080", "ws://127.9.8.7:8080/eventbus/119/%1/websocket");
-    add("http://127.9.8.7", "ws://127.9.8.7:80/eventbus/119/%1/websocket");
-    add("ws://127.9.8.7/", "ws://127.9.8.7:80/eventbus/119/%1/websocket");
-    add("http://127.9.8.7:443/a/b/c/", "ws://127.9.8.7:443/a/b/c/eventbus/119/%1/websocket");
-    add("other://127.9.8.7/x", "ws://127.9.8.7:80/x/eventbus/119/%1/websocket");
-    add("http://127.9.8.7:81/x?y=z#f", "ws://127.9.8.7:81/x/eventbus/119/%1/websocket");
-    add("http://user:word@127.9.8.7:81/x", "ws://127.9.8.7:81/x/eventbus/119/%1/websocket");
-}
-
-void TestSockJSConnectorOpen::urlIsBuiltFromItsParts()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, expected);
-    m_connector->setOpenLimit(5000); // in case that somebody does listen there
-
-    QVERIFY(m_probe->open(QUrl(url), webSocket));
-
-    const auto lines = m_log->debug(QStringLiteral("[SockJSConnector] Websocket url ="));
-    QCOMPARE(lines.size(), 1);
-    const QRegularExpression wanted(
-        QRegularExpression::escape(expected).replace(QLatin1String("\\%1"), QLatin1String("[A-Za-z0-9]{8}")) +
-        QLatin1String("(\\W|$)"));
-    QVERIFY2(wanted.match(lines.first()).hasMatch(), qPrintable(lines.first()));
-    QVERIFY(lines.first().contains(m_connector->sessionId()));
-}
-
-void TestSockJSConnectorOpen::requestPath_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("base");
-
-    QTest::newRow("none") << ""
-                          << "";
-    QTest::newRow("root") << "/"
-                          << "";
-    QTest::newRow("no slash at its end") << "/base"
-                                         << "/base";
-    QTest::newRow("slash at its end") << "/base/"
-                                      << "/base";
-    QTest::newRow("two slashes at its end") << "/base//"
-                                            << "/base/";
-    QTest::newRow("several segments") << "/a/b/c/"
-                                      << "/a/b/c";
-    QTest::newRow("a blank") << "/my base/"
-                             << "/my%20base";
-}
-
-void TestSockJSConnectorOpen::requestPath()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, base);
-
-    for (const char* scheme : {"http", "ws"}) {
-        QVERIFY(m_probe->openSession(m_server->url(path, QLatin1String(scheme)), webSocket));
-        QCOMPARE(m_server->paths().last(), base + QLatin1String("/eventbus/119/") + m_connector->sessionId() +
-                                               QLatin1String("/websocket"));
+        // A host of the loopback network where hardly anybody listens.
+        const auto add = [](const char* url, const char* expected) { QTest::newRow(url) << url << expected; };
+        add("https://127.9.8.7/base/", "wss://127.9.8.7:443/base/eventbus/119/%1/websocket");
+        add("wss://127.9.8.7/base", "wss://127.9.8.7:443/base/eventbus/119/%1/websocket");
+        add("wss://127.9.8.7:8443", "wss://127.9.8.7:8443/eventbus/119/%1/websocket");
+        add("http://127.9.8.7:8080", "ws://127.9.8.7:8080/eventbus/119/%1/websocket");
+        add("http://127.9.8.7", "ws://127.9.8.7:80/eventbus/119/%1/websocket");
+        add("ws://127.9.8.7/", "ws://127.9.8.7:80/eventbus/119/%1/websocket");
+        add("http://127.9.8.7:443/a/b/c/", "ws://127.9.8.7:443/a/b/c/eventbus/119/%1/websocket");
+        add("other://127.9.8.7/x", "ws://127.9.8.7:80/x/eventbus/119/%1/websocket");
+        add("http://127.9.8.7:81/x?y=z#f", "ws://127.9.8.7:81/x/eventbus/119/%1/websocket");
+        add("http://user:word@127.9.8.7:81/x", "ws://127.9.8.7:81/x/eventbus/119/%1/websocket");
     }
-}
 
-void TestSockJSConnectorOpen::upgradeRequestHasVersion13AndNoOrigin()
-{
-    QVERIFY(openSession());
+    void urlIsBuiltFromItsParts()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, expected);
+        m_connector->setOpenLimit(5000); // in case that somebody does listen there
 
-    const auto request = m_server->requests().first();
-    QCOMPARE(request.method, QByteArray("GET"));
-    QCOMPARE(request.headers.value("sec-websocket-version"), QByteArray("13"));
-    QVERIFY(!request.headers.contains("origin"));
-    QCOMPARE(request.headers.value("host"), QByteArray("127.0.0.1:") + QByteArray::number(m_server->port()));
-}
+        QVERIFY(m_probe->open(QUrl(url), webSocket));
 
-void TestSockJSConnectorOpen::logsTheTransportThatIsUp()
-{
-    QVERIFY(openSession());
+        const auto lines = m_log->debug(QStringLiteral("[SockJSConnector] Websocket url ="));
+        QCOMPARE(lines.size(), 1);
+        const QRegularExpression wanted(QRegularExpression::escape(expected).replace(
+                                            QLatin1String("\\%1"), QLatin1String("[A-Za-z0-9]{8}")) +
+                                        QLatin1String("(\\W|$)"));
+        QVERIFY2(wanted.match(lines.first()).hasMatch(), qPrintable(lines.first()));
+        QVERIFY(lines.first().contains(m_connector->sessionId()));
+    }
 
-    QCOMPARE(m_log->debug(QStringLiteral("[SockJSConnector] CONNECTED via Websocket")).size(), 1);
-    QCOMPARE(m_log->debug(QStringLiteral("[SockJSConnector]")).size(), 2); // that one and the URL
-}
+    void requestPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("base");
 
-void TestSockJSConnectorOpen::sessionIdIsTheGeneratedOne()
-{
-    WallClock::freeze();
-    const auto expected = RANDSTRING::Generate(8);
+        QTest::newRow("none") << ""
+                              << "";
+        QTest::newRow("root") << "/"
+                              << "";
+        QTest::newRow("no slash at its end") << "/base"
+                                             << "/base";
+        QTest::newRow("slash at its end") << "/base/"
+                                          << "/base";
+        QTest::newRow("two slashes at its end") << "/base//"
+                                                << "/base/";
+        QTest::newRow("several segments") << "/a/b/c/"
+                                          << "/a/b/c";
+        QTest::newRow("a blank") << "/my base/"
+                                 << "/my%20base";
+    }
 
-    QVERIFY(openSession());
+    void requestPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, base);
 
-    QCOMPARE(m_connector->sessionId(), expected);
-    QCOMPARE(m_server->requests().first().sessionId(), expected);
-    QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{8}$")).match(expected).hasMatch());
-}
+        for (const char* scheme : {"http", "ws"}) {
+            QVERIFY(m_probe->openSession(m_server->url(path, QLatin1String(scheme)), webSocket));
+            QCOMPARE(m_server->paths().last(), base + QLatin1String("/eventbus/119/") +
+                                                   m_connector->sessionId() + QLatin1String("/websocket"));
+        }
+    }
 
-void TestSockJSConnectorOpen::sessionIdsOfOneSecondDiffer()
-{
-    WallClock::freeze();
-    const auto second = RANDSTRING::Generate(16).right(8);
-    QStringList ids;
-
-    for (int i = 0; i < 5; ++i) {
+    void upgradeRequestHasVersion13AndNoOrigin()
+    {
         QVERIFY(openSession());
-        QCOMPARE(m_connector->sessionId().size(), 8);
-        QVERIFY2(!ids.contains(m_connector->sessionId()), qPrintable(ids.join(QLatin1Char(' '))));
-        ids.append(m_connector->sessionId());
-        QCOMPARE(m_server->requests().last().sessionId(), ids.last());
+
+        const auto request = m_server->requests().first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.headers.value("sec-websocket-version"), QByteArray("13"));
+        QVERIFY(!request.headers.contains("origin"));
+        QCOMPARE(request.headers.value("host"),
+                 QByteArray("127.0.0.1:") + QByteArray::number(m_server->port()));
     }
-    QCOMPARE(ids.at(1), second);
 
-    WallClock::advance(1);
-    const auto next = RANDSTRING::Generate(8);
-    QVERIFY(openSession());
-    QCOMPARE(m_connector->sessionId(), next);
-}
+    void logsTheTransportThatIsUp()
+    {
+        QVERIFY(openSession());
 
-void TestSockJSConnectorOpen::twoConnectorsOfOneSecondOpenTwoSessions()
-{
-    WallClock::freeze();
-    QVERIFY(openSession());
-    SockJSConnector other;
-    other.open(m_server->url(), webSocket);
-    QTRY_VERIFY(other.isConnected());
-    QVERIFY(other.sessionId() != m_connector->sessionId());
-}
+        QCOMPARE(m_log->debug(QStringLiteral("[SockJSConnector] CONNECTED via Websocket")).size(), 1);
+        QCOMPARE(m_log->debug(QStringLiteral("[SockJSConnector]")).size(), 2); // that one and the URL
+    }
 
-void TestSockJSConnectorOpen::openRightAfterCloseIsANewSession()
-{
-    WallClock::freeze();
-    QVERIFY(openSession());
-    const auto first = m_connector->sessionId();
+    void sessionIdIsTheGeneratedOne()
+    {
+        WallClock::freeze();
+        const auto expected = RANDSTRING::Generate(8);
 
-    m_connector->close();
-    QVERIFY(openSession());
-    QTRY_COMPARE(m_server->openConnections(), 1);
-    QVERIFY(syncInbound());
+        QVERIFY(openSession());
 
-    QVERIFY(m_connector->sessionId() != first);
-    QVERIFY(m_connector->isConnected());
-    QCOMPARE(m_probe->events().mid(0, 3), QStringList({"connected", "closed false", "connected"}));
-    QCOMPARE(m_probe->count(QStringLiteral("closed false")), 1);
-}
+        QCOMPARE(m_connector->sessionId(), expected);
+        QCOMPARE(m_server->requests().first().sessionId(), expected);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{8}$")).match(expected).hasMatch());
+    }
 
-void TestSockJSConnectorOpen::aSecondOpenEndsTheFirstSession()
-{
-    QVERIFY(m_probe->openSession(m_server->url(QStringLiteral("/first")), webSocket));
-    const auto first = m_connector->sessionId();
+    void sessionIdsOfOneSecondDiffer()
+    {
+        WallClock::freeze();
+        const auto second = RANDSTRING::Generate(16).right(8);
+        QStringList ids;
 
-    QVERIFY(m_probe->openSession(m_server->url(QStringLiteral("/second")), webSocket));
-    QTRY_COMPARE(m_probe->count(QStringLiteral("connected")), 2);
-    QTRY_COMPARE(m_server->openConnections(), 1);
-    QVERIFY(syncInbound());
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(openSession());
+            QCOMPARE(m_connector->sessionId().size(), 8);
+            QVERIFY2(!ids.contains(m_connector->sessionId()), qPrintable(ids.join(QLatin1Char(' '))));
+            ids.append(m_connector->sessionId());
+            QCOMPARE(m_server->requests().last().sessionId(), ids.last());
+        }
+        QCOMPARE(ids.at(1), second);
 
-    QVERIFY(m_connector->sessionId() != first);
-    QVERIFY(m_connector->isConnected());
-    QVERIFY(m_probe->events().lastIndexOf(QStringLiteral("closed false")) <
-            m_probe->events().lastIndexOf(QStringLiteral("connected")));
-    QCOMPARE(m_server->requests().last().base(), QStringLiteral("/second/eventbus/119"));
-}
+        WallClock::advance(1);
+        const auto next = RANDSTRING::Generate(8);
+        QVERIFY(openSession());
+        QCOMPARE(m_connector->sessionId(), next);
+    }
 
-void TestSockJSConnectorOpen::openFrameInTheUpgradesPacketIsHeard()
-{
-    m_server->setUpgrade(Server::OpenInSamePacket);
-    m_server->setFirstFrames({"o", "a[\"one\",\"two\"]", "a[\"three\"]"});
+    void twoConnectorsOfOneSecondOpenTwoSessions()
+    {
+        WallClock::freeze();
+        QVERIFY(openSession());
+        SockJSConnector other;
+        other.open(m_server->url(), webSocket);
+        QTRY_VERIFY(other.isConnected());
+        QVERIFY(other.sessionId() != m_connector->sessionId());
+    }
 
-    QVERIFY(m_probe->open(m_server->url(), webSocket));
+    void openRightAfterCloseIsANewSession()
+    {
+        WallClock::freeze();
+        QVERIFY(openSession());
+        const auto first = m_connector->sessionId();
 
-    QTRY_COMPARE(m_probe->events(),
-                 QStringList({"connected", "message one", "message two", "message three"}));
-    QVERIFY(m_connector->isConnected());
-}
-
-void TestSockJSConnectorOpen::hostActsWhenConnectedWithinOpen_data()
-{
-    QTest::addColumn<QString>("action");
-    for (const char* action : {"close", "delete", "open"})
-        QTest::newRow(action) << action;
-}
-
-void TestSockJSConnectorOpen::hostActsWhenConnectedWithinOpen()
-{
-    QFETCH(QString, action);
-    m_server->setUpgrades({Server::OpenInSamePacket, Server::Open});
-    int calls = 0;
-    connect(m_connector, &SockJSConnector::connected, this, [&] {
-        if (calls++ > 0)
-            return;
-        if (action == QLatin1String("close"))
-            m_connector->close();
-        else if (action == QLatin1String("delete"))
-            delete m_connector;
-        else
-            m_probe->open(m_server->url(QStringLiteral("/second")), webSocket);
-    });
-
-    QVERIFY(m_probe->open(m_server->url(QStringLiteral("/first")), webSocketThenPolling));
-    QTRY_VERIFY(calls > 0);
-
-    if (action == QLatin1String("open")) {
-        QTRY_COMPARE(m_probe->count(QStringLiteral("connected")), 2);
-        QVERIFY(syncInbound());
-        QVERIFY(m_connector->isConnected());
+        m_connector->close();
+        QVERIFY(openSession());
         QTRY_COMPARE(m_server->openConnections(), 1);
-    } else {
-        QTRY_COMPARE(m_server->openConnections(), 0);
-        QCOMPARE(m_connector.isNull(), action == QLatin1String("delete"));
-        QTRY_COMPARE(m_probe->count(QStringLiteral("closed false")), m_connector ? 1 : 0);
-        QVERIFY(anotherConnectorOpens());
-        QCOMPARE(m_probe->events().size(), m_connector ? 2 : 1);
+        QVERIFY(syncInbound());
+
+        QVERIFY(m_connector->sessionId() != first);
+        QVERIFY(m_connector->isConnected());
+        QCOMPARE(m_probe->events().mid(0, 3), QStringList({"connected", "closed false", "connected"}));
+        QCOMPARE(m_probe->count(QStringLiteral("closed false")), 1);
     }
-    QCOMPARE(m_server->count(QStringLiteral("/xhr")), 0);
-}
+
+    void aSecondOpenEndsTheFirstSession()
+    {
+        QVERIFY(m_probe->openSession(m_server->url(QStringLiteral("/first")), webSocket));
+        const auto first = m_connector->sessionId();
+
+        QVERIFY(m_probe->openSession(m_server->url(QStringLiteral("/second")), webSocket));
+        QTRY_COMPARE(m_probe->count(QStringLiteral("connected")), 2);
+        QTRY_COMPARE(m_server->openConnections(), 1);
+        QVERIFY(syncInbound());
+
+        QVERIFY(m_connector->sessionId() != first);
+        QVERIFY(m_connector->isConnected());
+        QVERIFY(m_probe->events().lastIndexOf(QStringLiteral("closed false")) <
+                m_probe->events().lastIndexOf(QStringLiteral("connected")));
+        QCOMPARE(m_server->requests().last().base(), QStringLiteral("/second/eventbus/119"));
+    }
+
+    void openFrameInTheUpgradesPacketIsHeard()
+    {
+        m_server->setUpgrade(Server::OpenInSamePacket);
+        m_server->setFirstFrames({"o", "a[\"one\",\"two\"]", "a[\"three\"]"});
+
+        QVERIFY(m_probe->open(m_server->url(), webSocket));
+
+        QTRY_COMPARE(m_probe->events(),
+                     QStringList({"connected", "message one", "message two", "message three"}));
+        QVERIFY(m_connector->isConnected());
+    }
+
+    void hostActsWhenConnectedWithinOpen_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"close", "delete", "open"})
+            QTest::newRow(action) << action;
+    }
+
+    void hostActsWhenConnectedWithinOpen()
+    {
+        QFETCH(QString, action);
+        m_server->setUpgrades({Server::OpenInSamePacket, Server::Open});
+        int calls = 0;
+        connect(m_connector, &SockJSConnector::connected, this, [&] {
+            if (calls++ > 0)
+                return;
+            if (action == QLatin1String("close"))
+                m_connector->close();
+            else if (action == QLatin1String("delete"))
+                delete m_connector;
+            else
+                m_probe->open(m_server->url(QStringLiteral("/second")), webSocket);
+        });
+
+        QVERIFY(m_probe->open(m_server->url(QStringLiteral("/first")), webSocketThenPolling));
+        QTRY_VERIFY(calls > 0);
+
+        if (action == QLatin1String("open")) {
+            QTRY_COMPARE(m_probe->count(QStringLiteral("connected")), 2);
+            QVERIFY(syncInbound());
+            QVERIFY(m_connector->isConnected());
+            QTRY_COMPARE(m_server->openConnections(), 1);
+        } else {
+            QTRY_COMPARE(m_server->openConnections(), 0);
+            QCOMPARE(m_connector.isNull(), action == QLatin1String("delete"));
+            QTRY_COMPARE(m_probe->count(QStringLiteral("closed false")), m_connector ? 1 : 0);
+            QVERIFY(anotherConnectorOpens());
+            QCOMPARE(m_probe->events().size(), m_connector ? 2 : 1);
+        }
+        QCOMPARE(m_server->count(QStringLiteral("/xhr")), 0);
+    }
+};
 
 QTEST_GUILESS_MAIN(TestSockJSConnectorOpen)
 #include "tst_SockJSConnectorOpen.moc"
