@@ -163,8 +163,13 @@ private Q_SLOTS:
         QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << "socks5 :@p.test:1081"
                                << "p.test:1081";
         QTest::newRow("scheme that is no proxy's") << QByteArray("ftp://p.test:21") << NONE << "";
-        // Read as a scheme "p.test".
-        QTest::newRow("without scheme") << QByteArray("p.test:3128") << NONE << "";
+        QTest::newRow("without scheme") << QByteArray("p.test:3128") << "http :@p.test:3128"
+                                        << "p.test:3128";
+        QTest::newRow("IPv4 without scheme") << QByteArray("127.0.0.1:8888") << "http :@127.0.0.1:8888"
+                                             << "127.0.0.1:8888";
+        QTest::newRow("credentials without scheme")
+            << QByteArray("user:secret@p.test:3128") << "http user:secret@p.test:3128"
+            << "p.test:3128";
     }
 
     void environmentNamesTheProxy()
@@ -216,6 +221,8 @@ private Q_SLOTS:
         for (int i = 0; i < 100; ++i)
             QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral("p%1.test:3128").arg(i));
         QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p99.test:3128"));
+        QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral(":65535"));
+        QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p99.test:3128"));
     }
 
     void exportLeavesTheAnswersAsTheyWere_data()
@@ -226,6 +233,7 @@ private Q_SLOTS:
         QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888");
         QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128");
         QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081");
+        QTest::newRow("without scheme") << QByteArray("p.test:3128");
     }
 
     void exportLeavesTheAnswersAsTheyWere()
