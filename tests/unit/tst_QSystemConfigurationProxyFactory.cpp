@@ -1,6 +1,8 @@
 // The system's proxy, as the environment names it. What the system's answer is reduced to:
 // tst_QSystemConfigurationProxyFactorySystem.
 
+#include "support/Rows.h"
+
 #include <CalyxClient/QSystemConfigurationProxyFactory>
 
 #include <QNetworkAccessManager>
@@ -145,38 +147,26 @@ private Q_SLOTS:
 
     void environmentNamesTheProxy_data()
     {
-        QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QString>("proxy");
-        QTest::addColumn<QString>("text");
-
-        QTest::newRow("not set") << QByteArray() << NONE << "";
-        QTest::newRow("empty") << QByteArray("") << NONE << "";
-        QTest::newRow("HTTP") << QByteArray("http://p.test:3128") << "http :@p.test:3128"
-                              << "p.test:3128";
-        QTest::newRow("HTTP with a slash") << QByteArray("http://p.test:3128/") << "http :@p.test:3128"
-                                           << "p.test:3128";
-        QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888") << "http :@127.0.0.1:8888"
-                              << "127.0.0.1:8888";
-        QTest::newRow("with credentials")
-            << QByteArray("http://user:secret@p.test:3128") << "http user:secret@p.test:3128"
-            << "p.test:3128";
-        QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << "socks5 :@p.test:1081"
-                               << "p.test:1081";
-        QTest::newRow("scheme that is no proxy's") << QByteArray("ftp://p.test:21") << NONE << "";
-        QTest::newRow("without scheme") << QByteArray("p.test:3128") << "http :@p.test:3128"
-                                        << "p.test:3128";
-        QTest::newRow("IPv4 without scheme") << QByteArray("127.0.0.1:8888") << "http :@127.0.0.1:8888"
-                                             << "127.0.0.1:8888";
-        QTest::newRow("credentials without scheme")
-            << QByteArray("user:secret@p.test:3128") << "http user:secret@p.test:3128"
-            << "p.test:3128";
+        rows<QByteArray, QString, QString>({
+            {"not set", QByteArray(), NONE, ""},
+            {"empty", "", NONE, ""},
+            {"HTTP", "http://p.test:3128", "http :@p.test:3128", "p.test:3128"},
+            {"HTTP with a slash", "http://p.test:3128/", "http :@p.test:3128", "p.test:3128"},
+            {"IPv4", "http://127.0.0.1:8888", "http :@127.0.0.1:8888", "127.0.0.1:8888"},
+            {"with credentials", "http://user:secret@p.test:3128", "http user:secret@p.test:3128",
+             "p.test:3128"},
+            {"SOCKS", "socks5://p.test:1081", "socks5 :@p.test:1081", "p.test:1081"},
+            {"scheme that is no proxy's", "ftp://p.test:21", NONE, ""},
+            {"without scheme", "p.test:3128", "http :@p.test:3128", "p.test:3128"},
+            {"IPv4 without scheme", "127.0.0.1:8888", "http :@127.0.0.1:8888", "127.0.0.1:8888"},
+            {"credentials without scheme", "user:secret@p.test:3128", "http user:secret@p.test:3128",
+             "p.test:3128"},
+        });
     }
 
     void environmentNamesTheProxy()
     {
-        QFETCH(QByteArray, value);
-        QFETCH(QString, proxy);
-        QFETCH(QString, text);
+        const auto [value, proxy, text] = row<QByteArray, QString, QString>();
         setEnvironment("http_proxy", value);
         QCOMPARE(primary(), proxy);
         QCOMPARE(primaryText(), text);
@@ -195,8 +185,7 @@ private Q_SLOTS:
 
     void noProxyNamesTheHostsWithout_data()
     {
-        QTest::addColumn<QByteArray>("hosts");
-        QTest::addColumn<QString>("text");
+        columns<QByteArray, QString>();
         QTest::newRow("others") << QByteArray("localhost,127.0.0.1,inside.test") << "p.test:3128";
         QTest::newRow("empty") << QByteArray("") << "p.test:3128";
         // The ends of the names of public sites.
@@ -205,8 +194,7 @@ private Q_SLOTS:
 
     void noProxyNamesTheHostsWithout()
     {
-        QFETCH(QByteArray, hosts);
-        QFETCH(QString, text);
+        const auto [hosts, text] = row<QByteArray, QString>();
         qputenv("http_proxy", "http://p.test:3128");
         qputenv("no_proxy", hosts);
         QCOMPARE(primaryText(), text);
@@ -227,18 +215,19 @@ private Q_SLOTS:
 
     void exportLeavesTheAnswersAsTheyWere_data()
     {
-        QTest::addColumn<QByteArray>("value");
-        QTest::newRow("none") << QByteArray();
-        QTest::newRow("HTTP") << QByteArray("http://p.test:3128");
-        QTest::newRow("IPv4") << QByteArray("http://127.0.0.1:8888");
-        QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128");
-        QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081");
-        QTest::newRow("without scheme") << QByteArray("p.test:3128");
+        rows<QByteArray>({
+            {"none", QByteArray()},
+            {"HTTP", "http://p.test:3128"},
+            {"IPv4", "http://127.0.0.1:8888"},
+            {"with credentials", "http://user:secret@p.test:3128"},
+            {"SOCKS", "socks5://p.test:1081"},
+            {"without scheme", "p.test:3128"},
+        });
     }
 
     void exportLeavesTheAnswersAsTheyWere()
     {
-        QFETCH(QByteArray, value);
+        const auto [value] = row<QByteArray>();
         setEnvironment("http_proxy", value);
         const QString proxy = primary();
         const QString text = primaryText();
@@ -280,20 +269,18 @@ private Q_SLOTS:
 
     void factoryAnswersAsTheApplicationWould_data()
     {
-        QTest::addColumn<QByteArray>("value");
-        QTest::addColumn<QByteArray>("noProxy");
-        QTest::newRow("none") << QByteArray() << QByteArray();
-        QTest::newRow("HTTP") << QByteArray("http://p.test:3128") << QByteArray();
-        QTest::newRow("with credentials") << QByteArray("http://user:secret@p.test:3128") << QByteArray();
-        QTest::newRow("SOCKS") << QByteArray("socks5://p.test:1081") << QByteArray();
-        QTest::newRow("some hosts without")
-            << QByteArray("http://127.0.0.1:3128") << QByteArray("inside.test,127.0.0.1");
+        rows<QByteArray, QByteArray>({
+            {"none", QByteArray(), QByteArray()},
+            {"HTTP", "http://p.test:3128", QByteArray()},
+            {"with credentials", "http://user:secret@p.test:3128", QByteArray()},
+            {"SOCKS", "socks5://p.test:1081", QByteArray()},
+            {"some hosts without", "http://127.0.0.1:3128", "inside.test,127.0.0.1"},
+        });
     }
 
     void factoryAnswersAsTheApplicationWould()
     {
-        QFETCH(QByteArray, value);
-        QFETCH(QByteArray, noProxy);
+        const auto [value, noProxy] = row<QByteArray, QByteArray>();
         setEnvironment("http_proxy", value);
         setEnvironment("no_proxy", noProxy);
         const QStringList expected = applicationsAnswers();
@@ -332,15 +319,15 @@ private Q_SLOTS:
 
     void factoryOfTheApplicationMayAskAgain_data()
     {
-        QTest::addColumn<bool>("isOurs");
-
-        QTest::newRow("one of the class") << true;
-        QTest::newRow("one that asks the class") << false;
+        rows<bool>({
+            {"one of the class", true},
+            {"one that asks the class", false},
+        });
     }
 
     void factoryOfTheApplicationMayAskAgain()
     {
-        QFETCH(bool, isOurs);
+        const auto [isOurs] = row<bool>();
         setEnvironment("http_proxy", "http://p.test:3128");
         if (isOurs)
             QNetworkProxyFactory::setApplicationProxyFactory(new QSystemConfigurationProxyFactory);
