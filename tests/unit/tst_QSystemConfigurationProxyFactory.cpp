@@ -161,8 +161,12 @@ private Q_SLOTS:
     {
         const auto [value, proxy, text] = row<QByteArray, QString, QString>();
         setEnvironment("http_proxy", value);
-        QCOMPARE(primary(), proxy);
-        QCOMPARE(primaryText(), text);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(primary(), proxy);
+            QCOMPARE(primaryText(), text);
+            openOnce(); // which leaves the answers as they were
+            QCOMPARE(QString::fromLatin1(qgetenv("http_proxy")), text.isEmpty() ? QString(value) : text);
+        }
     }
 
     void noProxyNamesTheHostsWithout_data()
@@ -193,33 +197,6 @@ private Q_SLOTS:
         QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p99.test:3128"));
         QSystemConfigurationProxyFactory::exportToEnvironment(QStringLiteral(":65535"));
         QCOMPARE(QByteArray(std::getenv("http_proxy")), QByteArray("p99.test:3128"));
-    }
-
-    void exportLeavesTheAnswersAsTheyWere_data()
-    {
-        rows<QByteArray>({
-            {"none", QByteArray()},
-            {"HTTP", "http://p.test:3128"},
-            {"IPv4", "http://127.0.0.1:8888"},
-            {"with credentials", "http://user:secret@p.test:3128"},
-            {"SOCKS", "socks5://p.test:1081"},
-            {"without scheme", "p.test:3128"},
-        });
-    }
-
-    void exportLeavesTheAnswersAsTheyWere()
-    {
-        const auto [value] = row<QByteArray>();
-        setEnvironment("http_proxy", value);
-        const QString proxy = primary();
-        const QString text = primaryText();
-        QCOMPARE(text.isEmpty(), value.isNull());
-        for (int i = 0; i < 5; ++i) {
-            openOnce();
-            QCOMPARE(primary(), proxy);
-            QCOMPARE(primaryText(), text);
-            QCOMPARE(QString::fromLatin1(qgetenv("http_proxy")), text);
-        }
     }
 
     void changeAfterAnExportIsSeen()
