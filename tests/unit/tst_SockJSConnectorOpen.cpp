@@ -73,7 +73,6 @@ private Q_SLOTS:
         add("http://127.9.8.7:81/x?y=z#f", "ws://127.9.8.7:81/x/eventbus/119/%1/websocket");
         add("http://user:word@127.9.8.7:81/x", "ws://127.9.8.7:81/x/eventbus/119/%1/websocket");
     }
-
     void urlIsBuiltFromItsParts()
     {
         const auto [url, expected] = row<QString, QString>();
@@ -127,7 +126,6 @@ private Q_SLOTS:
             {"a blank", "/my base/", "/my%20base"},
         });
     }
-
     void requestPath()
     {
         const auto [path, base] = row<QString, QString>();
@@ -267,7 +265,6 @@ private Q_SLOTS:
         QTest::newRow("connection ended afterwards") << Server::EndAfterUpgrade << webSocket << true;
         QTest::newRow("connection reset afterwards") << Server::ResetAfterUpgrade << webSocket << true;
     }
-
     void aFailureGoesToPolling()
     {
         const auto [failure, protocols, fallsBack] = row<Server::Upgrade, Protocols, bool>();
@@ -303,7 +300,6 @@ private Q_SLOTS:
         for (const auto& [name, refusal] : refusals)
             QTest::newRow(name) << refusal;
     }
-
     void allTransportsFailingIsSilent()
     {
         const auto [refusal] = row<Server::Upgrade>();
@@ -356,7 +352,6 @@ private Q_SLOTS:
         QTest::newRow("behind what opens") << Protocols{ws, Protocol(5)} << 0 << true;
         QTest::newRow("nothing else") << Protocols{Protocol(6)} << 1 << false;
     }
-
     void unknownEntriesAreLoggedAndSkipped()
     {
         const auto [protocols, unknown, opens] = row<Protocols, int, bool>();
@@ -376,7 +371,6 @@ private Q_SLOTS:
             {"streaming", 2, "/xhr_streaming", "[SockJSConnector] CONNECTED via xhr_streaming"},
         });
     }
-
     void xhrEntriesAskForTheirPath()
     {
         const auto [protocol, path, log] = row<int, QString, QString>();
@@ -573,7 +567,6 @@ private Q_SLOTS:
             {"no limits", ws, byHand, 0, 0, false, true, false},
         });
     }
-
     void aFarEndThatIsGoneIsNoticed()
     {
         const auto [transport, upgrade, silenceLimit, pingInterval, heartbeats, pong, gone] =
