@@ -125,64 +125,48 @@ class tst_QSystemConfigurationProxyFactory : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_httpProxy = qgetenv("http_proxy");
-        m_noProxy = qgetenv("no_proxy");
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
         qunsetenv("http_proxy");
         qunsetenv("no_proxy");
     }
 
-    void cleanup()
-    {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        setEnvironment("http_proxy", m_httpProxy);
-        setEnvironment("no_proxy", m_noProxy);
-    }
-
     void environmentNamesTheProxy_data()
     {
-        rows<QByteArray, QString, QString>({
-            {"not set", QByteArray(), NONE, ""},
-            {"empty", "", NONE, ""},
-            {"HTTP", "http://p.test:3128", "http :@p.test:3128", "p.test:3128"},
-            {"HTTP with a slash", "http://p.test:3128/", "http :@p.test:3128", "p.test:3128"},
-            {"IPv4", "http://127.0.0.1:8888", "http :@127.0.0.1:8888", "127.0.0.1:8888"},
-            {"with credentials", "http://user:secret@p.test:3128", "http user:secret@p.test:3128",
-             "p.test:3128"},
-            {"SOCKS", "socks5://p.test:1081", "socks5 :@p.test:1081", "p.test:1081"},
-            {"scheme that is no proxy's", "ftp://p.test:21", NONE, ""},
-            {"without scheme", "p.test:3128", "http :@p.test:3128", "p.test:3128"},
-            {"IPv4 without scheme", "127.0.0.1:8888", "http :@127.0.0.1:8888", "127.0.0.1:8888"},
-            {"credentials without scheme", "user:secret@p.test:3128", "http user:secret@p.test:3128",
-             "p.test:3128"},
+        const QByteArray proxy = "http://p.test:3128";
+        const QString known = "http :@p.test:3128";
+        const QString named = "p.test:3128";
+        const QString withCredentials = "http user:secret@p.test:3128";
+        const QString local = "http :@127.0.0.1:8888";
+        const QByteArray unset;
+        rows<QByteArray, QByteArray, QString, QString>({
+            {"not set", unset, unset, NONE, ""},
+            {"empty", "", unset, NONE, ""},
+            {"HTTP", proxy, unset, known, named},
+            {"HTTP with a slash", proxy + '/', unset, known, named},
+            {"IPv4", "http://127.0.0.1:8888", unset, local, "127.0.0.1:8888"},
+            {"with credentials", "http://user:secret@p.test:3128", unset, withCredentials, named},
+            {"SOCKS", "socks5://p.test:1081", unset, "socks5 :@p.test:1081", "p.test:1081"},
+            {"scheme that is no proxy's", "ftp://p.test:21", unset, NONE, ""},
+            {"without scheme", "p.test:3128", unset, known, named},
+            {"IPv4 without scheme", "127.0.0.1:8888", unset, local, "127.0.0.1:8888"},
+            {"credentials without scheme", "user:secret@p.test:3128", unset, withCredentials, named},
+            {"not for others", proxy, "localhost,127.0.0.1,inside.test", known, named},
+            {"for all but none", proxy, "", known, named},
+            // The ends of the names of public sites.
+            {"not for public hosts", proxy, ".com,.org,.net,.edu,.int,.info", NONE, ""},
         });
     }
     void environmentNamesTheProxy()
     {
-        const auto [value, proxy, text] = row<QByteArray, QString, QString>();
+        const auto [value, noProxy, proxy, text] = row<QByteArray, QByteArray, QString, QString>();
         setEnvironment("http_proxy", value);
+        setEnvironment("no_proxy", noProxy);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(primary(), proxy);
             QCOMPARE(primaryText(), text);
             openOnce(); // which leaves the answers as they were
             QCOMPARE(QString::fromLatin1(qgetenv("http_proxy")), text.isEmpty() ? QString(value) : text);
         }
-    }
-
-    void noProxyNamesTheHostsWithout_data()
-    {
-        columns<QByteArray, QString>();
-        QTest::newRow("others") << QByteArray("localhost,127.0.0.1,inside.test") << "p.test:3128";
-        QTest::newRow("empty") << QByteArray("") << "p.test:3128";
-        // The ends of the names of public sites.
-        QTest::newRow("public hosts") << QByteArray(".com,.org,.net,.edu,.int,.info") << "";
-    }
-    void noProxyNamesTheHostsWithout()
-    {
-        const auto [hosts, text] = row<QByteArray, QString>();
-        qputenv("http_proxy", "http://p.test:3128");
-        qputenv("no_proxy", hosts);
-        QCOMPARE(primaryText(), text);
-        QCOMPARE(primary(), text.isEmpty() ? NONE : QStringLiteral("http :@p.test:3128"));
     }
 
     void exportPutsTheProxyIntoTheEnvironment()
@@ -247,10 +231,7 @@ private Q_SLOTS:
 
     void factoryOfTheApplicationMayAskAgain_data()
     {
-        rows<bool>({
-            {"one of the class", true},
-            {"one that asks the class", false},
-        });
+        rows<bool>({{"one of the class", true}, {"one that asks the class", false}});
     }
     void factoryOfTheApplicationMayAskAgain()
     {
@@ -286,10 +267,6 @@ private Q_SLOTS:
         openOnce();
         QCOMPARE(answers(), expected);
     }
-
-private:
-    QByteArray m_httpProxy;
-    QByteArray m_noProxy;
 };
 
 QTEST_GUILESS_MAIN(tst_QSystemConfigurationProxyFactory)
